@@ -29,15 +29,38 @@ function(ostrivane_openssl output_var problem)
   set(${output_var} "${output}" PARENT_SCOPE)
 endfunction()
 
+# Reads the file the cache variable `variable` names into `content_var`, or
+# fails naming the file and what is wrong with it.
+function(ostrivane_read_signing_file variable content_var)
+  set(file "${${variable}}")
+  if(IS_DIRECTORY "${file}")
+    message(FATAL_ERROR "${variable} \"${file}\" is a folder, not a file.")
+  endif()
+  # Not if(EXISTS): it is false for a file this user cannot read. cat says
+  # which it is.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${file}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE content ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    string(REGEX REPLACE "^CMake Error: .*: ([^:]*) \\(ignoring\\)\n?$" "\\1" error "${error}")
+    string(STRIP "${error}" error)
+    if(error MATCHES "^no such file")
+      message(FATAL_ERROR "${variable} file \"${file}\" does not exist.")
+    endif()
+    message(FATAL_ERROR "${variable} file \"${file}\" exists but cannot be read: ${error}.")
+  endif()
+  set(${content_var} "${content}" PARENT_SCOPE)
+endfunction()
+
 function(ostrivane_check_signing_files)
   if(NOT SIGN_CERT OR NOT SIGN_KEY)
     message(FATAL_ERROR "Signing needs both SIGN_CERT and SIGN_KEY; only one was given.")
   endif()
-  foreach(file IN ITEMS SIGN_CERT SIGN_KEY)
-    if(NOT EXISTS "${${file}}" OR IS_DIRECTORY "${${file}}")
-      message(FATAL_ERROR "${file} file \"${${file}}\" does not exist.")
-    endif()
-  endforeach()
+  ostrivane_read_signing_file(SIGN_CERT cert_content)
+  ostrivane_read_signing_file(SIGN_KEY key_content)
+  if(SIGN_TIMESTAMP_URL AND NOT SIGN_TIMESTAMP_URL MATCHES "^https?://[^/ ]+")
+    message(FATAL_ERROR "SIGN_TIMESTAMP_URL \"${SIGN_TIMESTAMP_URL}\" is not an http:// or "
+                        "https:// address of an RFC 3161 timestamp server.")
+  endif()
   find_program(OPENSSL_PROGRAM openssl)
   find_program(OSSLSIGNCODE_PROGRAM osslsigncode)
   if(NOT OPENSSL_PROGRAM OR NOT OSSLSIGNCODE_PROGRAM)
@@ -46,14 +69,32 @@ function(ostrivane_check_signing_files)
 
   ostrivane_openssl(cert_key "SIGN_CERT \"${SIGN_CERT}\" is not a PEM certificate."
                     x509 -in "${SIGN_CERT}" -noout -pubkey)
+  # Whether the key is encrypted shows in its PEM text, so a wrong password
+  # is told apart from a file that holds no key.
+  if(key_content MATCHES "-----BEGIN ENCRYPTED PRIVATE KEY-----|\nProc-Type: 4,ENCRYPTED")
+    if(NOT DEFINED ENV{OSTRIVANE_SIGN_PASSWORD})
+      message(FATAL_ERROR "SIGN_KEY \"${SIGN_KEY}\" is encrypted and OSTRIVANE_SIGN_PASSWORD is "
+                          "not set: export it with the key's password, for configure and for "
+                          "each build.")
+    endif()
+    execute_process(COMMAND ${OPENSSL_PROGRAM} pkey -in "${SIGN_KEY}"
+                            -passin env:OSTRIVANE_SIGN_PASSWORD -noout
+      RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "OSTRIVANE_SIGN_PASSWORD does not hold the password of SIGN_KEY "
+                          "\"${SIGN_KEY}\".")
+    endif()
+  elseif(NOT key_content MATCHES "-----BEGIN [A-Z ]*PRIVATE KEY-----")
+    message(FATAL_ERROR "SIGN_KEY \"${SIGN_KEY}\" is not a PEM private key: it has no "
+                        "\"-----BEGIN ... PRIVATE KEY-----\" line.")
+  endif()
   if(DEFINED ENV{OSTRIVANE_SIGN_PASSWORD})
     set(passin -passin env:OSTRIVANE_SIGN_PASSWORD)
   else()
     set(passin -passin pass:)
   endif()
-  ostrivane_openssl(key_key
-    "SIGN_KEY \"${SIGN_KEY}\" is not a PEM private key, or it is encrypted and OSTRIVANE_SIGN_PASSWORD does not hold its password."
-    pkey -in "${SIGN_KEY}" ${passin} -pubout)
+  ostrivane_openssl(key_key "SIGN_KEY \"${SIGN_KEY}\" is not a valid PEM private key."
+                    pkey -in "${SIGN_KEY}" ${passin} -pubout)
   if(NOT cert_key STREQUAL key_key)
     message(FATAL_ERROR "SIGN_KEY \"${SIGN_KEY}\" is not the private key of SIGN_CERT \"${SIGN_CERT}\".")
   endif()
@@ -66,7 +107,12 @@ if(SIGN_CERT OR SIGN_KEY)
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/sign-exe.sh "${SIGN_CERT}" "${SIGN_KEY}"
             $<TARGET_FILE:Ostrivane> "${SIGN_TIMESTAMP_URL}"
     VERBATIM)
-  message(STATUS "Ostrivane.exe will be signed with ${SIGN_CERT}")
+  # Named on every configure: the settings stay in the cache like the host.
+  if(SIGN_TIMESTAMP_URL)
+    set(timestamp ", timestamped by ${SIGN_TIMESTAMP_URL}")
+  endif()
+  message(STATUS "Ostrivane.exe will be signed with ${SIGN_CERT}${timestamp} "
+                 "(--fresh, or -DSIGN_CERT= -DSIGN_KEY=, for an unsigned build)")
 else()
   set(ostrivane_signed OFF)
   message(STATUS "Ostrivane.exe will not be signed (pass -DSIGN_CERT=... -DSIGN_KEY=... to sign it)")
@@ -75,6 +121,7 @@ endif()
 if(OSTRIVANE_DIST_DIR)
   add_custom_command(TARGET Ostrivane POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:Ostrivane> -DDIST_DIR=${OSTRIVANE_DIST_DIR}
-            -DSIGNED=${ostrivane_signed} -P ${CMAKE_SOURCE_DIR}/cmake/publish.cmake
+            -DSITE_HOST=${SITE_HOST} -DSIGNED=${ostrivane_signed}
+            -P ${CMAKE_SOURCE_DIR}/cmake/publish.cmake
     VERBATIM)
 endif()
